@@ -292,7 +292,8 @@ void TestUpdate::followsRedirects()
     UpdateServer::Reply elsewhere;
     elsewhere.status = "302 Found";
     elsewhere.headers =
-        "Location: http://localhost:" + QByteArray::number(m_server->serverPort()) + "/there/\r\n";
+        "Location: http://203.0.113.86:11086@localhost:" + QByteArray::number(m_server->serverPort()) +
+        "/there/\r\n";
     elsewhere.body = "moved";
     m_server->setReply("there", UpdateServer::package("korvex.tar", "moved here"));
     const QString address = QString::fromLatin1(m_server->address());
