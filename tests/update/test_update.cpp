@@ -4,6 +4,7 @@
 #include "apppaths.h"
 #include "korvexresources.h"
 #include "qtupdatedialog.h"
+#include "testfiles.h"
 #include "updateserver.h"
 
 #include <QLabel>
@@ -15,22 +16,160 @@
 
 #include <memory>
 
+// Writes down its arguments, and the size of the package as it finds it.
+static const QByteArray kUnpacker = "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n"
+                                    "printf '%s\\n' \"$#\" \"$1\" \"$2\" \"$(wc -c <\"$1\")\" >out.part\n"
+                                    "mv out.part out\n";
+
 class TestUpdate : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void offersANewerVersion();
-    void showsOtherReplies();
-    void showsFailures();
-    void keepsAnotherFormat();
-    void leavesNothingWhenClosed();
-    void keepsThePackageWithoutAnUnpacker();
-    void startsTheUnpacker();
-    void staysOpenWhenTheUserWantsIt();
+    void initTestCase()
+    {
+        initKorvexResources();
+        QCoreApplication::setApplicationName(QStringLiteral("Korvex"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.0.2.6"));
+    }
+
+    void init()
+    {
+        m_root = std::make_unique<QTemporaryDir>();
+        AppPaths::setRoot(m_root->path());
+        m_server = std::make_unique<UpdateServer>();
+        qputenv("KORVEX_UPDATE_SERVER", m_server->address());
+        m_window = std::make_unique<QWidget>();
+        m_window->show();
+        m_dialog = new QtUpdateDialog(m_window.get());
+        m_dialog->show();
+    }
+
+    void cleanup()
+    {
+        delete m_dialog;
+        m_window.reset();
+        m_server.reset();
+    }
+
+    void offersANewerVersion()
+    {
+        m_server->setReply("cv",
+                           UpdateServer::version("9.9.9.9.<img src='http://x/1'>", "修复\n<b>bold</b>"));
+        QVERIFY(!updateButton()->isEnabled());
+        QCOMPARE(m_dialog->windowTitle(), QStringLiteral("检查版本更新（当前版本V1.0.2.6）"));
+        QTRY_COMPARE(status(), QStringLiteral("检测到新版本: V9.9.9.9.1")); // by itself, soon after it opened
+        QCOMPARE(notes(), QStringLiteral("修复\n<b>bold</b>\n是否立即下载新版本?"));
+        QVERIFY(updateButton()->isEnabled());
+        QVERIFY(!child<QProgressBar>("progressUpdate")->isVisible());
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    void showsOtherReplies()
+    {
+        const auto shown = [this](const QByteArray &body) {
+            UpdateServer::Reply reply;
+            reply.body = body;
+            m_server->setReply("cv", reply);
+            m_dialog->SltCheckVersion();
+            (void)QTest::qWaitFor([this] { return !notes().isEmpty(); });
+            return status() + '|' + notes();
+        };
+        const auto none = QStringLiteral("|无法获取版本信息：服务器的回复不是版本信息");
+        QCOMPARE(shown(UpdateServer::version("1.0.2.6", "n").body),
+                 QStringLiteral("当前版本已经是最新版本！|n"));
+        QCOMPARE(shown("<html>"), QStringLiteral("更新失败，请检查网络连接！~") + none);
+        QCOMPARE(shown("[]"), QStringLiteral("正在检查更新，请稍后...") + none);
+        QVERIFY(!updateButton()->isEnabled());
+    }
+
+    void showsFailures()
+    {
+        makeUnpacker(kUnpacker);
+        UpdateServer::Reply moved;
+        moved.status = "302 Found";
+        moved.headers =
+            "Location: http://203.0.113.86:11086@localhost:" + QByteArray::number(m_server->serverPort()) +
+            "/nowhere/\r\n";
+        startDownload(moved);
+        QCOMPARE(host(), QStringLiteral("服务器：") + m_server->address());
+        QTRY_VERIFY(updateButton()->isEnabled());
+        QCOMPARE(host(), QStringLiteral("服务器：localhost:%1").arg(m_server->serverPort()));
+        QCOMPARE(status(), QStringLiteral("更新失败，请检查网络连接！~"));
+        QCOMPARE(child<QLabel>("labelUpdateStatus")->toolTip(), QStringLiteral("服务器返回错误 404"));
+        QVERIFY(notes().endsWith(QStringLiteral("\n下载失败：服务器返回错误 404")));
+        QVERIFY(!child<QProgressBar>("progressUpdate")->isVisible());
+        const std::pair<UpdateClient::Download, QString> others[] = {
+            {UpdateClient::Download::NotCreated,
+             QStringLiteral("升级文件写入失败，请检查download文件夹的写入权限！")},
+            {UpdateClient::Download::NotWritten, QStringLiteral("升级文件写入失败，请检查磁盘空间！")},
+            {UpdateClient::Download::TooLarge, QStringLiteral("升级文件过大，下载已停止！")}};
+        for (const auto &[outcome, text] : others) {
+            emit m_dialog->findChild<UpdateClient *>()->downloaded(outcome, QString());
+            QCOMPARE(status(), text);
+        }
+        QVERIFY(m_window->isVisible() && !QFile::exists(path("out")));
+    }
+
+    void keepsAnotherFormat()
+    {
+        startDownload(UpdateServer::package("korvex.tar", QByteArray(3000, 'x')));
+        QTRY_COMPARE(status(), QStringLiteral("升级文件格式解析错误！请联系管理员！"));
+        QCOMPARE(downloads(), QStringList("korvex.tar"));
+        QVERIFY(updateButton()->isEnabled());
+        QCOMPARE(child<QProgressBar>("progressUpdate")->maximum(), 3000);
+        QCOMPARE(child<QProgressBar>("progressUpdate")->value(), 3000);
+        QCOMPARE(notes(), QStringLiteral("notes\n是否立即下载新版本?"));
+    }
+
+    void leavesNothingWhenClosed()
+    {
+        UpdateServer::Reply reply = UpdateServer::package("korvex.zip", QByteArray(500000, 'x'));
+        reply.announced = 1000000; // the rest does not come
+        reply.stuck = true;
+        startDownload(reply);
+        QTRY_COMPARE(downloads(), QStringList("korvex.zip"));
+        m_dialog->close();
+        QCOMPARE(downloads(), QStringList());
+    }
+
+    void keepsThePackageWithoutAnUnpacker()
+    {
+        QSignalSpy stayed(m_dialog, &QtUpdateDialog::stayedOpen);
+        for (const auto &text : {QStringLiteral("未找到解压程序，请手动解压升级包"),
+                                 QStringLiteral("无法启动解压程序，请手动解压升级包")}) {
+            startDownload(UpdateServer::package("korvex.zip", "PK package"));
+            QTRY_COMPARE(status(), text);
+            QCOMPARE(notes(), QStringLiteral("升级包已下载到：\n") + path("download/korvex.zip"));
+            QCOMPARE(downloads(), QStringList("korvex.zip"));
+            QVERIFY(updateButton()->isEnabled() && m_window->isVisible() && m_dialog->isVisible());
+            makeUnpacker(""); // no program
+        }
+        QCOMPARE(stayed.size(), 1);
+    }
+
+    void startsTheUnpacker()
+    {
+        makeUnpacker(kUnpacker);
+        startDownload(UpdateServer::package("korvex.zip", QByteArray(2000000, 'x')));
+        QTRY_VERIFY(QFile::exists(path("out")));
+        QCOMPARE(contentOf(path("out")),
+                 "2\n" + path("download/korvex.zip").toLocal8Bit() + "\nKorvex\n2000000\n");
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(status(), QStringLiteral("文件更新完成，正在解压文件,稍后自动重启！"));
+        QVERIFY(!m_dialog->parent());
+    }
+
+    void staysOpenWhenTheUserWantsIt()
+    {
+        makeUnpacker(kUnpacker);
+        m_dialog->setQuitQuestion([] { return false; });
+        startDownload(UpdateServer::package("korvex.zip", "PK package"));
+        QTRY_COMPARE(status(), QStringLiteral("已取消更新，升级包已保存"));
+        QVERIFY(updateButton()->isEnabled() && m_window->isVisible() && m_dialog->isVisible());
+        QCOMPARE(downloads(), QStringList("korvex.zip"));
+        QVERIFY(!QFile::exists(path("out")));
+    }
 
 private:
     template <class Widget> Widget *child(const char *name) const
@@ -43,181 +182,28 @@ private:
     QPushButton *updateButton() const { return child<QPushButton>("btnUpdate"); }
     QString path(const QString &name) const { return m_root->filePath(name); }
     QStringList downloads() const { return QDir(path("download")).entryList(QDir::Files | QDir::Hidden); }
-    void makeUnpacker(const QByteArray &content);
-    void startDownload(const UpdateServer::Reply &package);
+    void makeUnpacker(const QByteArray &content)
+    {
+        QVERIFY(writeFile(path("unzip.exe"), content));
+        QFile::setPermissions(path("unzip.exe"), QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    }
+
+    void startDownload(const UpdateServer::Reply &package)
+    {
+        m_server->setReply("cv", UpdateServer::version("1.0.2.7", "notes"));
+        m_server->setReply("up", package);
+        m_dialog->SltCheckVersion();
+        QTRY_VERIFY(updateButton()->isEnabled());
+        updateButton()->click();
+        QVERIFY(!updateButton()->isEnabled());
+        QVERIFY(child<QProgressBar>("progressUpdate")->isVisible());
+    }
 
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<UpdateServer> m_server;
     std::unique_ptr<QWidget> m_window;
     QPointer<QtUpdateDialog> m_dialog;
 };
-
-// Writes down its arguments, and the size of the package as it finds it.
-static const QByteArray kUnpacker = "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n"
-                                    "printf '%s\\n' \"$#\" \"$1\" \"$2\" \"$(wc -c <\"$1\")\" >out.part\n"
-                                    "mv out.part out\n";
-
-void TestUpdate::initTestCase()
-{
-    initKorvexResources();
-    QCoreApplication::setApplicationName(QStringLiteral("Korvex"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.2.6"));
-}
-
-void TestUpdate::init()
-{
-    m_root = std::make_unique<QTemporaryDir>();
-    AppPaths::setRoot(m_root->path());
-    m_server = std::make_unique<UpdateServer>();
-    qputenv("KORVEX_UPDATE_SERVER", m_server->address());
-    m_window = std::make_unique<QWidget>();
-    m_window->show();
-    m_dialog = new QtUpdateDialog(m_window.get());
-    m_dialog->show();
-}
-
-void TestUpdate::cleanup()
-{
-    delete m_dialog;
-    m_window.reset();
-    m_server.reset();
-}
-
-void TestUpdate::makeUnpacker(const QByteArray &content)
-{
-    QFile script(path("unzip.exe"));
-    QVERIFY(script.open(QIODevice::WriteOnly) && script.write(content) == content.size());
-    script.setPermissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-}
-
-void TestUpdate::startDownload(const UpdateServer::Reply &package)
-{
-    m_server->setReply("cv", UpdateServer::version("1.0.2.7", "notes"));
-    m_server->setReply("up", package);
-    m_dialog->SltCheckVersion();
-    QTRY_VERIFY(updateButton()->isEnabled());
-    updateButton()->click();
-    QVERIFY(!updateButton()->isEnabled());
-    QVERIFY(child<QProgressBar>("progressUpdate")->isVisible());
-}
-
-void TestUpdate::offersANewerVersion()
-{
-    m_server->setReply("cv", UpdateServer::version("9.9.9.9.<img src='http://x/1'>", "修复\n<b>bold</b>"));
-    QVERIFY(!updateButton()->isEnabled());
-    QCOMPARE(m_dialog->windowTitle(), QStringLiteral("检查版本更新（当前版本V1.0.2.6）"));
-    QTRY_COMPARE(status(), QStringLiteral("检测到新版本: V9.9.9.9.1")); // by itself, soon after it opened
-    QCOMPARE(notes(), QStringLiteral("修复\n<b>bold</b>\n是否立即下载新版本?"));
-    QVERIFY(updateButton()->isEnabled());
-    QVERIFY(!child<QProgressBar>("progressUpdate")->isVisible());
-    QCOMPARE(m_server->requests().size(), 1);
-}
-
-void TestUpdate::showsOtherReplies()
-{
-    const auto shown = [this](const QByteArray &body) {
-        UpdateServer::Reply reply;
-        reply.body = body;
-        m_server->setReply("cv", reply);
-        m_dialog->SltCheckVersion();
-        (void)QTest::qWaitFor([this] { return !notes().isEmpty(); });
-        return status() + '|' + notes();
-    };
-    const auto none = QStringLiteral("|无法获取版本信息：服务器的回复不是版本信息");
-    QCOMPARE(shown(UpdateServer::version("1.0.2.6", "n").body), QStringLiteral("当前版本已经是最新版本！|n"));
-    QCOMPARE(shown("<html>"), QStringLiteral("更新失败，请检查网络连接！~") + none);
-    QCOMPARE(shown("[]"), QStringLiteral("正在检查更新，请稍后...") + none);
-    QVERIFY(!updateButton()->isEnabled());
-}
-
-void TestUpdate::showsFailures()
-{
-    makeUnpacker(kUnpacker);
-    UpdateServer::Reply moved;
-    moved.status = "302 Found";
-    moved.headers =
-        "Location: http://203.0.113.86:11086@localhost:" + QByteArray::number(m_server->serverPort()) +
-        "/nowhere/\r\n";
-    startDownload(moved);
-    QCOMPARE(host(), QStringLiteral("服务器：") + m_server->address());
-    QTRY_VERIFY(updateButton()->isEnabled());
-    QCOMPARE(host(), QStringLiteral("服务器：localhost:%1").arg(m_server->serverPort()));
-    QCOMPARE(status(), QStringLiteral("更新失败，请检查网络连接！~"));
-    QCOMPARE(child<QLabel>("labelUpdateStatus")->toolTip(), QStringLiteral("服务器返回错误 404"));
-    QVERIFY(notes().endsWith(QStringLiteral("\n下载失败：服务器返回错误 404")));
-    QVERIFY(!child<QProgressBar>("progressUpdate")->isVisible());
-    const std::pair<UpdateClient::Download, QString> others[] = {
-        {UpdateClient::Download::NotCreated,
-         QStringLiteral("升级文件写入失败，请检查download文件夹的写入权限！")},
-        {UpdateClient::Download::NotWritten, QStringLiteral("升级文件写入失败，请检查磁盘空间！")},
-        {UpdateClient::Download::TooLarge, QStringLiteral("升级文件过大，下载已停止！")}};
-    for (const auto &[outcome, text] : others) {
-        emit m_dialog->findChild<UpdateClient *>()->downloaded(outcome, QString());
-        QCOMPARE(status(), text);
-    }
-    QVERIFY(m_window->isVisible() && !QFile::exists(path("out")));
-}
-
-void TestUpdate::keepsAnotherFormat()
-{
-    startDownload(UpdateServer::package("korvex.tar", QByteArray(3000, 'x')));
-    QTRY_COMPARE(status(), QStringLiteral("升级文件格式解析错误！请联系管理员！"));
-    QCOMPARE(downloads(), QStringList("korvex.tar"));
-    QVERIFY(updateButton()->isEnabled());
-    QCOMPARE(child<QProgressBar>("progressUpdate")->maximum(), 3000);
-    QCOMPARE(child<QProgressBar>("progressUpdate")->value(), 3000);
-    QCOMPARE(notes(), QStringLiteral("notes\n是否立即下载新版本?"));
-}
-
-void TestUpdate::leavesNothingWhenClosed()
-{
-    UpdateServer::Reply reply = UpdateServer::package("korvex.zip", QByteArray(500000, 'x'));
-    reply.announced = 1000000; // the rest does not come
-    reply.stuck = true;
-    startDownload(reply);
-    QTRY_COMPARE(downloads(), QStringList("korvex.zip"));
-    m_dialog->close();
-    QCOMPARE(downloads(), QStringList());
-}
-
-void TestUpdate::keepsThePackageWithoutAnUnpacker()
-{
-    QSignalSpy stayed(m_dialog, &QtUpdateDialog::stayedOpen);
-    for (const auto &text : {QStringLiteral("未找到解压程序，请手动解压升级包"),
-                             QStringLiteral("无法启动解压程序，请手动解压升级包")}) {
-        startDownload(UpdateServer::package("korvex.zip", "PK package"));
-        QTRY_COMPARE(status(), text);
-        QCOMPARE(notes(), QStringLiteral("升级包已下载到：\n") + path("download/korvex.zip"));
-        QCOMPARE(downloads(), QStringList("korvex.zip"));
-        QVERIFY(updateButton()->isEnabled() && m_window->isVisible() && m_dialog->isVisible());
-        makeUnpacker(""); // no program
-    }
-    QCOMPARE(stayed.size(), 1);
-}
-
-void TestUpdate::startsTheUnpacker()
-{
-    makeUnpacker(kUnpacker);
-    startDownload(UpdateServer::package("korvex.zip", QByteArray(2000000, 'x')));
-    QTRY_VERIFY(QFile::exists(path("out")));
-    QFile out(path("out"));
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), "2\n" + path("download/korvex.zip").toLocal8Bit() + "\nKorvex\n2000000\n");
-    QVERIFY(!m_window->isVisible());
-    QCOMPARE(status(), QStringLiteral("文件更新完成，正在解压文件,稍后自动重启！"));
-    QVERIFY(!m_dialog->parent());
-}
-
-void TestUpdate::staysOpenWhenTheUserWantsIt()
-{
-    makeUnpacker(kUnpacker);
-    m_dialog->setQuitQuestion([] { return false; });
-    startDownload(UpdateServer::package("korvex.zip", "PK package"));
-    QTRY_COMPARE(status(), QStringLiteral("已取消更新，升级包已保存"));
-    QVERIFY(updateButton()->isEnabled() && m_window->isVisible() && m_dialog->isVisible());
-    QCOMPARE(downloads(), QStringList("korvex.zip"));
-    QVERIFY(!QFile::exists(path("out")));
-}
 
 QTEST_MAIN(TestUpdate)
 #include "test_update.moc"
