@@ -25,8 +25,8 @@ private slots:
     void initTestCase()
     {
         initKorvexResources();
-        QCoreApplication::setApplicationName(QStringLiteral("Korvex"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.0.2.6"));
+        QCoreApplication::setApplicationName(QString("Korvex"));
+        QCoreApplication::setApplicationVersion(QString("1.0.2.6"));
     }
 
     void init()
@@ -53,9 +53,9 @@ private slots:
         m_server->setReply("cv",
                            UpdateServer::version("9.9.9.9.<img src='http://x/1'>", "<b>修复</b>\nbold"));
         QVERIFY(!updateButton()->isEnabled());
-        QCOMPARE(m_dialog->windowTitle(), QStringLiteral("检查版本更新（当前版本V1.0.2.6）"));
-        QTRY_COMPARE(status(), QStringLiteral("检测到新版本: V9.9.9.9.1")); // by itself, soon after it opened
-        QCOMPARE(notes(), QStringLiteral("<b>修复</b>\nbold\n是否立即下载新版本?"));
+        QCOMPARE(m_dialog->windowTitle(), QString("检查版本更新（当前版本V1.0.2.6）"));
+        QTRY_COMPARE(status(), QString("检测到新版本: V9.9.9.9.1")); // by itself, soon after it opened
+        QCOMPARE(notes(), QString("<b>修复</b>\nbold\n是否立即下载新版本?"));
         QVERIFY(updateButton()->isEnabled());
         QVERIFY(!child<QProgressBar>("progressUpdate")->isVisible());
         QCOMPARE(m_server->requests().size(), 1);
@@ -71,11 +71,10 @@ private slots:
             (void)QTest::qWaitFor([this] { return !notes().isEmpty(); });
             return status() + '|' + notes();
         };
-        const auto none = QStringLiteral("|无法获取版本信息：服务器的回复不是版本信息");
-        QCOMPARE(shown(UpdateServer::version("1.0.2.6", "n").body),
-                 QStringLiteral("当前版本已经是最新版本！|n"));
-        QCOMPARE(shown("<html>"), QStringLiteral("更新失败，请检查网络连接！~") + none);
-        QCOMPARE(shown("[]"), QStringLiteral("正在检查更新，请稍后...") + none);
+        const auto none = QString("|无法获取版本信息：服务器的回复不是版本信息");
+        QCOMPARE(shown(UpdateServer::version("1.0.2.6", "n").body), QString("当前版本已经是最新版本！|n"));
+        QCOMPARE(shown("<html>"), QString("更新失败，请检查网络连接！~") + none);
+        QCOMPARE(shown("[]"), QString("正在检查更新，请稍后...") + none);
         QVERIFY(!updateButton()->isEnabled());
     }
 
@@ -88,18 +87,18 @@ private slots:
             "Location: http://203.0.113.86:11086@localhost:" + QByteArray::number(m_server->serverPort()) +
             "/nowhere/\r\n";
         startDownload(moved);
-        QCOMPARE(host(), QStringLiteral("服务器：") + m_server->address());
+        QCOMPARE(host(), QString("服务器：") + m_server->address());
         QTRY_VERIFY(updateButton()->isEnabled());
-        QCOMPARE(host(), QStringLiteral("服务器：localhost:%1").arg(m_server->serverPort()));
-        QCOMPARE(status(), QStringLiteral("更新失败，请检查网络连接！~"));
-        QCOMPARE(child<QLabel>("labelUpdateStatus")->toolTip(), QStringLiteral("服务器返回错误 404"));
-        QVERIFY(notes().endsWith(QStringLiteral("\n下载失败：服务器返回错误 404")));
+        QCOMPARE(host(), QString("服务器：localhost:%1").arg(m_server->serverPort()));
+        QCOMPARE(status(), QString("更新失败，请检查网络连接！~"));
+        QCOMPARE(child<QLabel>("labelUpdateStatus")->toolTip(), QString("服务器返回错误 404"));
+        QVERIFY(notes().endsWith(QString("\n下载失败：服务器返回错误 404")));
         QVERIFY(!child<QProgressBar>("progressUpdate")->isVisible());
         const std::pair<UpdateClient::Download, QString> others[] = {
             {UpdateClient::Download::NotCreated,
-             QStringLiteral("升级文件写入失败，请检查download文件夹的写入权限！")},
-            {UpdateClient::Download::NotWritten, QStringLiteral("升级文件写入失败，请检查磁盘空间！")},
-            {UpdateClient::Download::TooLarge, QStringLiteral("升级文件过大，下载已停止！")}};
+             QString("升级文件写入失败，请检查download文件夹的写入权限！")},
+            {UpdateClient::Download::NotWritten, QString("升级文件写入失败，请检查磁盘空间！")},
+            {UpdateClient::Download::TooLarge, QString("升级文件过大，下载已停止！")}};
         for (const auto &[outcome, text] : others) {
             emit m_dialog->findChild<UpdateClient *>()->downloaded(outcome, QString());
             QCOMPARE(status(), text);
@@ -110,12 +109,12 @@ private slots:
     void keepsAnotherFormat()
     {
         startDownload(UpdateServer::package("korvex.tar", QByteArray(3000, 'x')));
-        QTRY_COMPARE(status(), QStringLiteral("升级文件格式解析错误！请联系管理员！"));
+        QTRY_COMPARE(status(), QString("升级文件格式解析错误！请联系管理员！"));
         QCOMPARE(downloads(), QStringList("korvex.tar"));
         QVERIFY(updateButton()->isEnabled());
         QCOMPARE(child<QProgressBar>("progressUpdate")->maximum(), 3000);
         QCOMPARE(child<QProgressBar>("progressUpdate")->value(), 3000);
-        QCOMPARE(notes(), QStringLiteral("notes\n是否立即下载新版本?"));
+        QCOMPARE(notes(), QString("notes\n是否立即下载新版本?"));
     }
 
     void leavesNothingWhenClosed()
@@ -132,11 +131,11 @@ private slots:
     void keepsThePackageWithoutAnUnpacker()
     {
         QSignalSpy stayed(m_dialog, &QtUpdateDialog::stayedOpen);
-        for (const auto &text : {QStringLiteral("未找到解压程序，请手动解压升级包"),
-                                 QStringLiteral("无法启动解压程序，请手动解压升级包")}) {
+        for (const auto &text :
+             {QString("未找到解压程序，请手动解压升级包"), QString("无法启动解压程序，请手动解压升级包")}) {
             startDownload(UpdateServer::package("korvex.zip", "PK package"));
             QTRY_COMPARE(status(), text);
-            QCOMPARE(notes(), QStringLiteral("升级包已下载到：\n") + path("download/korvex.zip"));
+            QCOMPARE(notes(), QString("升级包已下载到：\n") + path("download/korvex.zip"));
             QCOMPARE(downloads(), QStringList("korvex.zip"));
             QVERIFY(updateButton()->isEnabled() && m_window->isVisible() && m_dialog->isVisible());
             makeUnpacker(""); // no program
@@ -152,7 +151,7 @@ private slots:
         QCOMPARE(contentOf(path("out")),
                  "2\n" + path("download/korvex.zip").toLocal8Bit() + "\nKorvex\n2000000\n");
         QVERIFY(!m_window->isVisible());
-        QCOMPARE(status(), QStringLiteral("文件更新完成，正在解压文件,稍后自动重启！"));
+        QCOMPARE(status(), QString("文件更新完成，正在解压文件,稍后自动重启！"));
         QVERIFY(!m_dialog->parent());
     }
 
@@ -161,7 +160,7 @@ private slots:
         makeUnpacker(kUnpacker);
         m_dialog->setQuitQuestion([] { return false; });
         startDownload(UpdateServer::package("korvex.zip", "PK package"));
-        QTRY_COMPARE(status(), QStringLiteral("已取消更新，升级包已保存"));
+        QTRY_COMPARE(status(), QString("已取消更新，升级包已保存"));
         QVERIFY(updateButton()->isEnabled() && m_window->isVisible() && m_dialog->isVisible());
         QCOMPARE(downloads(), QStringList("korvex.zip"));
         QVERIFY(!QFile::exists(path("out")));
