@@ -57,7 +57,11 @@ private slots:
         QTRY_COMPARE(status(), QString("检测到新版本: V9.9.9.9.1")); // automatically, soon after it opened
         QCOMPARE(notes(), QString("<b>修复</b>\nbold\n是否立即下载新版本?"));
         QVERIFY(updateButton()->isEnabled());
-        QVERIFY(!child<QProgressBar>("progressUpdate")->isVisible());
+        QVERIFY(child<QTextEdit>("textVersionNotes")->textCursor().atEnd());
+        for (const char *label : {"labelUpdateStatus", "labelUpdateHost"}) // what a server wrote is no markup
+            QCOMPARE(child<QLabel>(label)->textFormat(), Qt::PlainText);
+        const auto *bar = child<QProgressBar>("progressUpdate");
+        QVERIFY(!bar->isVisible() && bar->sizePolicy().retainSizeWhenHidden());
         QCOMPARE(m_server->requests().size(), 1);
         for (const QTimer *timer : m_dialog->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
             QVERIFY(!timer->isActive()); // and no second time
@@ -80,7 +84,10 @@ private slots:
             UpdateServer::Reply reply;
             reply.body = body;
             m_server->setReply("cv", reply);
-            m_dialog->SltCheckVersion();
+            m_dialog->SltCheckVersion(); // before it would check by itself, and instead
+            for (const QTimer *timer :
+                 m_dialog->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+                [timer] { QVERIFY(!timer->isActive()); }();
             (void)QTest::qWaitFor([this] { return !notes().isEmpty(); });
             return status() + '|' + notes();
         };
@@ -100,6 +107,9 @@ private slots:
             "Location: http://203.0.113.86:11086@localhost:" + QByteArray::number(m_server->serverPort()) +
             "/nowhere/\r\n";
         startDownload(moved);
+        QVERIFY(child<QProgressBar>("progressUpdate")->isVisible() &&
+                child<QProgressBar>("progressUpdate")->maximum() == 0);
+        child<QTextEdit>("textVersionNotes")->moveCursor(QTextCursor::Start);
         QCOMPARE(host(), QString("服务器：") + m_server->address());
         QTRY_VERIFY(updateButton()->isEnabled());
         QCOMPARE(host(), QString("服务器：localhost:%1").arg(m_server->serverPort()));
