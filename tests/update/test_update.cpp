@@ -107,6 +107,7 @@ private slots:
             "Location: http://203.0.113.86:11086@localhost:" + QByteArray::number(m_server->serverPort()) +
             "/nowhere/\r\n";
         startDownload(moved);
+        m_dialog->downloadProgress(5, -1); // of an unknown size
         QVERIFY(child<QProgressBar>("progressUpdate")->isVisible() &&
                 child<QProgressBar>("progressUpdate")->maximum() == 0);
         child<QTextEdit>("textVersionNotes")->moveCursor(QTextCursor::Start);
